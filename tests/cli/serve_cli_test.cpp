@@ -2,7 +2,7 @@
 // live feed, a board unplugged and plugged in again, the token rules on an
 // address other than loopback, and a clean end on SIGTERM.
 #include "cli_test_support.h"
-#include "web_test_client.h"
+#include "web/web_test_client.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -112,6 +112,7 @@ TEST_F(ServeCliTest, LiveFeedFollowsPollsAndTheBoardComingAndGoing) {
     ASSERT_TRUE(live.waitFor(isEvent("unplugged")));
     const WebAnswer gone = client.get("/api/v1/status");
     EXPECT_EQ(gone.status, 503);
+    EXPECT_EQ(gone.json()["code"].toString(), "no_board");
     EXPECT_FALSE(gone.error().isEmpty());
     EXPECT_EQ(client.post("/api/v1/mode", R"({"mode":"manual"})").status, 503);
 
@@ -136,7 +137,9 @@ TEST_F(ServeCliTest, OtherAddressesRequireTheToken) {
 
     // The page itself opens, so that the token can be entered on it.
     EXPECT_EQ(client.get("/").status, 200);
-    EXPECT_EQ(client.get("/api/v1/status").status, 401);
+    const WebAnswer withoutToken = client.get("/api/v1/status");
+    EXPECT_EQ(withoutToken.status, 401);
+    EXPECT_EQ(withoutToken.json()["code"].toString(), "unauthorized");
     EXPECT_EQ(
         client.get("/api/v1/status", {{"Authorization", "Bearer wrong-token-wrong-token"}}).status,
         401);
